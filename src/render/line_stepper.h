@@ -42,12 +42,11 @@ struct LineStepper {
 
     void next()
     {
-        value += step;
-        err += frac;
-        if (err > n) {
-            err -= n;
-            value += sign;
-        }
+        // Without a branch: where the carries fall follows no pattern a
+        // predictor could learn.
+        const std::int64_t carry = -static_cast<std::int64_t>(err + frac > n); // all ones on a carry
+        err += frac - (n & carry);
+        value += step + (sign & carry);
     }
 
     // The same as calling next() k times (k >= 0). err stays within 1..n after

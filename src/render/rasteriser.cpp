@@ -199,27 +199,30 @@ void walkExtents(const Vertex* vertices, int count, RowWindow rows, int firstRow
         if (edgeLast < rows.first) continue;
         const auto put = [&](int y, int at) {
             if (y < rows.first || y > edgeLast) return;
-            if (at < left[y]) left[y] = at;
-            if (at > right[y]) right[y] = at;
+            left[y] = std::min(left[y], at);
+            right[y] = std::max(right[y], at);
         };
-        if (b.y - a.y <= 2) {
+        const int height = b.y - a.y;
+        if (height <= 2) {
             // The stepper over at most two rows, without its divide: it starts at
             // a.x, ends at b.x, and halfway has moved half the way, truncated.
             put(a.y, a.x);
-            if (b.y - a.y == 2) put(a.y + 1, a.x + (b.x - a.x) / 2);
-            if (b.y > a.y) put(b.y, b.x);
+            if (height == 2) put(a.y + 1, a.x + (b.x - a.x) / 2);
+            if (height > 0) put(b.y, b.x);
             continue;
         }
-        LineStepper x(a.x, b.x, b.y - a.y);
+        LineStepper x(a.x, b.x, height);
         int y = a.y;
         if (y < rows.first) {
             x.advance(static_cast<std::int64_t>(rows.first) - y);
             y = rows.first;
         }
+        // Written every row, without a branch: which edge is the left one in a
+        // row follows no pattern a predictor could learn.
         for (; y <= edgeLast; ++y, x.next()) {
             const int at = static_cast<int>(x.value);
-            if (at < left[y]) left[y] = at;
-            if (at > right[y]) right[y] = at;
+            left[y] = std::min(left[y], at);
+            right[y] = std::max(right[y], at);
         }
     }
 }
